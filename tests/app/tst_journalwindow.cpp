@@ -1,0 +1,409 @@
+#include "app/frmmain.h"
+#include "app/journalrunmodel.h"
+#include "app/journalruntext.h"
+#include "app/journalsession.h"
+#include "app/journalwindow.h"
+#include "documents/documentcommands.h"
+#include "documents/frmdocument.h"
+#include "documents/seriescommands.h"
+#include "evaluation/documentevaluator.h"
+#include "journal/journalstore.h"
+#include "journal/journalwriter.h"
+#include "support/fakedocument.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDateTime FirstStart(QDate(2026, 3, 1), QTime(8, 0));
+constexpr int Runs = 450; // one an hour from FirstStart; sample "A" for even ones, "B" else
+
+// The known run among them, the newest: fixed doses, drift-controlled readings.
+const std::vector<Journal::Reading> KnownReadings {
+    {0, 0, 3.512, 0, false}, {1, 0.1, 3.6, 2.5, false}, {2, 0.25, 7.125, 5.04, true}};
+
+JournalLocation locationIn(const QTemporaryDir &dir)
+{
+    return *JournalLocation::parse(dir.filePath(QStringLiteral("journal.sqlite")));
+}
+
+// Fills a journal with the runs above; returns the known run's id.
+qint64 fillJournal(const JournalLocation &location)
+{
+    JournalStore store(location);
+    if (!store.open(true).ok())
+        return 0;
+    for (int i = 0; i < Runs; ++i) {
+        Journal::RunStart run;
+        run.kind = i % 3 == 0 ? Journal::RunKind::Report : Journal::RunKind::Incremental;
+        run.sampleId = i % 2 == 0 ? QStringLiteral("A") : QStringLiteral("B");
+        run.unit = QStringLiteral("pH");
+        run.started = FirstStart.addSecs(qint64(i) * 3600);
+        const auto id = store.beginRun(run);
+        if (!id || !store.finishRun(*id, Journal::EndReason::EndValue, run.started.addSecs(600)))
+            return 0;
+    }
+    Journal::RunStart known;
+    known.sampleId = QStringLiteral("K-1");
+    known.unit = QStringLiteral("pH");
+    known.started = FirstStart.addSecs(qint64(Runs) * 3600);
+    known.method = {{QStringLiteral("Method/DosingMode"), QStringLiteral("fixed")},
+        {QStringLiteral("Method/ReadingMode"), QStringLiteral("Drift")}};
+    const auto id = store.beginRun(known);
+    if (!id || !store.addReadings(*id, KnownReadings)
+        || !store.finishRun(*id, Journal::EndReason::EndValue, known.started.addSecs(60)))
+        return 0;
+    Journal::Evaluation evaluation;
+    evaluation.results = {{1, 0.10023, 0.000114, QStringLiteral("mol/L")}};
+    if (!store.addEvaluation(*id, evaluation))
+        return 0;
+    return *id;
+}
+
+// The known run's table as a run writes it, with ",".
+const QString KnownText = QStringLiteral("  Titrations Daten (fixed, drift)\r\n"
+                                         "   ml        pH        [s]\r\n"
+                                         "  0,00    3,512  0,0  \n"
+                                         "  0,10    3,600  2,5  \n"
+                                         "  0,25    7,125  5,0  *\n");
+
+} // namespace
+
+class tst_JournalWindow : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_journalDir;
+    JournalLocation m_location;
+    qint64 m_known = 0;
+    QTemporaryDir m_dir;
+    QString m_startDir;
+    int m_case = 0;
+    std::unique_ptr<QSettings> m_store;
+    std::unique_ptr<frmMain> m_window;
+
+    frmMain &window(const std::optional<QString> &journal)
+    {
+        const QString dir = m_dir.filePath(QStringLiteral("case%1").arg(++m_case));
+        QDir().mkpath(dir);
+        QDir::setCurrent(dir);
+        m_store
+            = std::make_unique<QSettings>(dir + QStringLiteral("/store.ini"), QSettings::IniFormat);
+        m_window = std::make_unique<frmMain>(*m_store);
+        m_window->Form_Load();
+        m_window->openJournal(journal);
+        return *m_window;
+    }
+    static QAction *journalMenu(frmMain &w)
+    {
+        return w.menuBar()->findChild<QAction *>(QStringLiteral("mnuJournal"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_startDir = QDir::currentPath();
+        m_location = locationIn(m_journalDir);
+        m_known = fillJournal(m_location);
+        QVERIFY(m_known > 0);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_store.reset();
+        QDir::setCurrent(m_startDir);
+    }
+
+    // Rows are read a page at a time, only when asked for.
+    void modelReadsPagesWhenAsked_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QList<int>>("rows"); // after each fetchMore
+        QTest::newRow("200") << 200 << QList<int> {200, 400, Runs + 1};
+        QTest::newRow("one page short") << Runs << QList<int> {Runs, Runs + 1};
+        QTest::newRow("one page") << Runs + 1 << QList<int> {Runs + 1};
+    }
+    void modelReadsPagesWhenAsked()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(QList<int>, rows);
+        JournalStore store(m_location);
+        QVERIFY(store.open(false).ok());
+        JournalRunModel model(store, Numbers::Separators::comma());
+        model.setPageSize(pageSize);
+        QVERIFY(model.setFilter({}));
+        QCOMPARE(model.totalCount(), Runs + 1);
+        QCOMPARE(model.rowCount(), 0);
+        for (int expected : rows) {
+            QVERIFY(model.canFetchMore({}));
+            model.fetchMore({});
+            QCOMPARE(model.rowCount(), expected);
+        }
+        QVERIFY(!model.canFetchMore({}));
+        // Newest first, every run once.
+        QCOMPARE(model.run(0).id, m_known);
+        QSet<qint64> ids;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            ids.insert(model.run(r).id);
+            if (r > 0)
+                QVERIFY(model.run(r - 1).started > model.run(r).started);
+        }
+        QCOMPARE(int(ids.size()), Runs + 1);
+    }
+
+    void modelFiltersBySampleAndDate_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<int>("sinceDay"); // days after the first start; -1: no limit
+        QTest::addColumn<int>("untilDay");
+        QTest::newRow("sample A") << "A" << -1 << -1;
+        QTest::newRow("sample K-1") << "K-1" << -1 << -1;
+        QTest::newRow("no such sample") << "a" << -1 << -1;
+        QTest::newRow("one day") << "" << 3 << 3;
+        QTest::newRow("from the last day") << "" << 18 << -1;
+        QTest::newRow("sample B up to the first day") << "B" << -1 << 0;
+    }
+    void modelFiltersBySampleAndDate()
+    {
+        QFETCH(QString, sample);
+        QFETCH(int, sinceDay);
+        QFETCH(int, untilDay);
+        JournalStore::RunFilter filter;
+        filter.sample = sample;
+        const QDate first = FirstStart.date();
+        if (sinceDay >= 0)
+            filter.since = first.addDays(sinceDay);
+        if (untilDay >= 0)
+            filter.until = first.addDays(untilDay);
+        // What the filter must select, from the runs as they were made.
+        int expected = 0;
+        for (int i = 0; i <= Runs; ++i) {
+            const QString id = i == Runs ? QStringLiteral("K-1")
+                : i % 2 == 0             ? QStringLiteral("A")
+                                         : QStringLiteral("B");
+            const QDate day = FirstStart.addSecs(qint64(i) * 3600).date();
+            expected += (sample.isEmpty() || id == sample)
+                && (!filter.since.isValid() || day >= filter.since)
+                && (!filter.until.isValid() || day <= filter.until);
+        }
+        JournalStore store(m_location);
+        QVERIFY(store.open(false).ok());
+        JournalRunModel model(store, Numbers::Separators::comma());
+        QVERIFY(model.setFilter(filter));
+        QCOMPARE(model.totalCount(), expected);
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+        QCOMPARE(model.rowCount(), expected);
+        for (int r = 0; r < model.rowCount(); ++r) {
+            if (!sample.isEmpty())
+                QCOMPARE(model.data(model.index(r, JournalRunModel::Sample)).toString(), sample);
+        }
+    }
+
+    void modelShowsWhatTheRunWas()
+    {
+        JournalStore store(m_location);
+        QVERIFY(store.open(false).ok());
+        JournalRunModel model(store, Numbers::Separators::comma());
+        model.setFilter({});
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+        const auto text = [&](int row, int column) {
+            return model.data(model.index(row, column)).toString();
+        };
+        QCOMPARE(text(0, JournalRunModel::Sample), QStringLiteral("K-1"));
+        QCOMPARE(text(0, JournalRunModel::Kind), QStringLiteral("titration"));
+        QCOMPARE(text(0, JournalRunModel::Ended), QStringLiteral("end value passed"));
+        QCOMPARE(model.data(model.index(0, JournalRunModel::Readings)).toInt(), 3);
+        QCOMPARE(text(0, JournalRunModel::Result), QStringLiteral("0,1002 \u00B1 0,00011 mol/L"));
+        QCOMPARE(text(0, JournalRunModel::Date), QStringLiteral("20.03.2026 02:00:00"));
+        // The oldest made, a listing (run 0).
+        QCOMPARE(text(Runs, JournalRunModel::Kind), QStringLiteral("received listing"));
+        QCOMPARE(text(Runs, JournalRunModel::Result), QString());
+    }
+
+    void runTextIsTheTableARunWrites_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("dosing");
+        QTest::addColumn<QList<double>>("volumes");
+        QTest::addColumn<QString>("text");
+        const QList<double> twoDecimals {0, 0.1, 0.25};
+        QTest::newRow("fixed run, drift readings") << int(Journal::RunKind::Incremental) << "pH"
+                                                   << "fixed" << twoDecimals << KnownText;
+        QTest::newRow("dynamic doses: three decimals")
+            << int(Journal::RunKind::Incremental) << "mV"
+            << "dynamic" << twoDecimals
+            << QStringLiteral("  Titrations Daten (dynamic, drift)\r\n"
+                              "   ml        mV        [s]\r\n"
+                              "  0,000    3,512  0,0  \n"
+                              "  0,100    3,600  2,5  \n"
+                              "  0,250    7,125  5,0  *\n");
+        QTest::newRow("a listing: plain head, a volume with three decimals")
+            << int(Journal::RunKind::Report) << "pH"
+            << "dynamic" << QList<double> {0, 0.1, 0.125}
+            << QStringLiteral("  Titrations Daten\r\n"
+                              "   ml        pH        [s]\r\n"
+                              "  0,000    3,512  0,0  \n"
+                              "  0,100    3,600  2,5  \n"
+                              "  0,125    7,125  5,0  *\n");
+    }
+    void runTextIsTheTableARunWrites()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, unit);
+        QFETCH(QString, dosing);
+        QFETCH(QList<double>, volumes);
+        JournalStore::RunRecord run;
+        run.start.kind = Journal::RunKind(kind);
+        run.start.unit = unit;
+        run.start.method = {{QStringLiteral("Method/DosingMode"), dosing},
+            {QStringLiteral("Method/ReadingMode"), QStringLiteral(" drift")}};
+        run.readings = KnownReadings;
+        for (int i = 0; i < volumes.size(); ++i)
+            run.readings[std::size_t(i)].volume = volumes[i];
+        QTEST(JournalRunText::documentText(run, Numbers::Separators::comma()), "text");
+    }
+
+    // The menu opens the window on the journal; Enter on a run shows it in a new document
+    // with its curve, and evaluating that document adds an evaluation to the run.
+    void openedRunBecomesADocumentWithItsCurve()
+    {
+        QTemporaryDir dir;
+        const JournalLocation location = locationIn(dir);
+        const qint64 known = fillJournal(location);
+        QVERIFY(known > 0);
+        frmMain &w = window(location.path);
+        QVERIFY(w.journal());
+        journalMenu(w)->trigger();
+        JournalWindow *journal = w.journalWindow();
+        QVERIFY(journal);
+        QVERIFY(journal->isVisible());
+        auto *view = journal->findChild<QTableView *>(QStringLiteral("lvwRuns"));
+        // The view has read what it shows, not the whole journal.
+        QTRY_VERIFY(journal->model()->rowCount() > 0);
+        QVERIFY(journal->model()->rowCount() <= JournalRunModel::DefaultPageSize);
+        QCOMPARE(journal->model()->totalCount(), Runs + 1);
+
+        auto *sample = journal->findChild<QLineEdit *>(QStringLiteral("txtSample"));
+        sample->setText(QStringLiteral("K-1"));
+        Q_EMIT sample->editingFinished();
+        QCOMPARE(journal->model()->totalCount(), 1);
+        QTRY_COMPARE(journal->model()->rowCount(), 1);
+        const int documents = w.documents().documentCounter();
+        view->setCurrentIndex(journal->model()->index(0, 0));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Return);
+
+        QCOMPARE(w.documents().documentCounter(), documents + 1);
+        frmDocument *doc = w.documents().activeForm();
+        QVERIFY(doc);
+        QCOMPARE(doc->text(), FakeDocument::normalise(KnownText));
+        const ChartModel *chart = w.seriesCommands().activeChart();
+        QVERIFY(chart);
+        const QList<QPointF> curve = chart->curvePoints();
+        QCOMPARE(curve.size(), qsizetype(KnownReadings.size()));
+        for (std::size_t i = 0; i < KnownReadings.size(); ++i)
+            QCOMPARE(curve[qsizetype(i)], QPointF(KnownReadings[i].volume, KnownReadings[i].value));
+        QCOMPARE(w.journal()->runOf(doc), journal->model()->run(0).uuid);
+
+        w.mnuFileEvaluate_Click();
+        QVERIFY(w.journal()->writer().waitUntilWritten(5000));
+        JournalStore store(location);
+        QVERIFY(store.open(false).ok());
+        const auto record = store.run(known);
+        QVERIFY(record);
+        QCOMPARE(record->evaluations.size(), std::size_t(2));
+        QVERIFY(!record->evaluations.back().reason.isEmpty());
+    }
+
+    // A listing received in the window is recorded once the Chart button takes the store
+    // over; evaluating its document adds an evaluation to that run.
+    void receivedListingIsRecordedInTheWindow()
+    {
+        QTemporaryDir dir;
+        const JournalLocation location = locationIn(dir);
+        frmMain &w = window(location.path);
+        QVERIFY(w.journal());
+        for (const char *line : {"**********\r\n", "  Gespeicherte Titration\r\n",
+                 "      ml        pH      t[s]  \r\n", "    0,000     3,00       0,0  \r\n",
+                 "    1,000     3,50       5,0  \r\n", "    2,000     9,00      10,0  \r\n"})
+            w.RsAuswertung(QString::fromLatin1(line));
+        AbstractDocument *doc = w.documents().activeDocument();
+        QVERIFY(w.journal()->runOf(doc).isEmpty());
+        w.cmdChart_Click();
+        const QString uuid = w.journal()->runOf(doc);
+        QVERIFY(!uuid.isEmpty());
+        QTRY_VERIFY(!w.chartBuild().isRunning());
+        w.mnuFileEvaluate_Click();
+        QVERIFY(w.journal()->writer().waitUntilWritten(5000));
+
+        JournalStore store(location);
+        QVERIFY(store.open(false).ok());
+        const auto id = store.runIdOf(uuid);
+        QVERIFY(id);
+        const auto record = store.run(*id);
+        QCOMPARE(record->summary.kind, Journal::RunKind::Report);
+        QCOMPARE(record->summary.endReason, Journal::EndReason::Report);
+        QCOMPARE(record->readings.size(), std::size_t(3));
+        QCOMPARE(record->readings[2], (Journal::Reading {2, 2, 9, 10, false}));
+        QCOMPARE(record->evaluations.size(), std::size_t(1));
+    }
+
+    // A journal that cannot be used is said in the status bar and a message; the program goes
+    // on without it. Runs left unfinished are counted in the status bar.
+    void startUpStateIsSaid_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // what stands at the journal's place
+        QTest::addColumn<QString>("url"); // empty: the file above
+        QTest::addColumn<QString>("status"); // a part of the status bar's text
+        QTest::addColumn<bool>("message");
+        QTest::newRow("damaged") << QByteArray("no database") << QString() << "no SQLite database"
+                                 << true;
+        QTest::newRow("password in the URL") << QByteArray() << "postgresql://u:secret@host/lab"
+                                             << "password" << true;
+        QTest::newRow("one run left unfinished")
+            << QByteArray("unfinished") << QString() << "1 run" << false;
+    }
+    void startUpStateIsSaid()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, url);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("journal.sqlite"));
+        if (file == "unfinished") {
+            JournalStore store(*JournalLocation::parse(path));
+            QVERIFY(store.open(true).ok());
+            QVERIFY(store.beginRun({}));
+        } else if (!file.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(file);
+        }
+        frmMain &w = window(url.isEmpty() ? path : url);
+        QFETCH(QString, status);
+        QTRY_VERIFY2(w.statusBar()->currentMessage().contains(status),
+            qPrintable(w.statusBar()->currentMessage()));
+        QFETCH(bool, message);
+        auto *box = w.findChild<QMessageBox *>(QStringLiteral("journalBox"));
+        QCOMPARE(box != nullptr, message);
+        if (box)
+            QCOMPARE(box->text(), w.statusBar()->currentMessage());
+    }
+};
+
+QTEST_MAIN(tst_JournalWindow)
+#include "tst_journalwindow.moc"
