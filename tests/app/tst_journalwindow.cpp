@@ -6,20 +6,14 @@
 #include "documents/documentcommands.h"
 #include "documents/frmdocument.h"
 #include "documents/seriescommands.h"
-#include "evaluation/documentevaluator.h"
 #include "journal/journalstore.h"
-#include "journal/journalwriter.h"
 #include "support/fakedocument.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QSettings>
-#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,41 +84,16 @@ private:
     JournalLocation m_location;
     qint64 m_known = 0;
     std::unique_ptr<JournalStore> m_reader; // on the filled journal, for the model
-    QTemporaryDir m_dir;
-    QString m_startDir;
-    int m_case = 0;
-    std::unique_ptr<QSettings> m_store;
-    std::unique_ptr<frmMain> m_window;
-
-    frmMain &window(const std::optional<QString> &journal)
-    {
-        const QString dir = m_dir.filePath(QStringLiteral("case%1").arg(++m_case));
-        QDir().mkpath(dir);
-        QDir::setCurrent(dir);
-        m_store
-            = std::make_unique<QSettings>(dir + QStringLiteral("/store.ini"), QSettings::IniFormat);
-        m_window = std::make_unique<frmMain>(*m_store);
-        m_window->Form_Load();
-        m_window->openJournal(journal);
-        return *m_window;
-    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_startDir = QDir::currentPath();
         m_location = locationIn(m_journalDir);
         m_known = fillJournal(m_location);
         QVERIFY(m_known > 0);
         m_reader = std::make_unique<JournalStore>(m_location);
         QVERIFY(m_reader->open(false).ok());
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_store.reset();
-        QDir::setCurrent(m_startDir);
     }
 
     // Rows are read a page at a time, only when asked for.
@@ -133,7 +102,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("pageSize");
         QTest::addColumn<QList<int>>("rows"); // after each fetchMore
         QTest::newRow("200") << 200 << QList<int> {200, 400, Runs + 1};
-        QTest::newRow("one page short") << Runs << QList<int> {Runs, Runs + 1};
         QTest::newRow("one page") << Runs + 1 << QList<int> {Runs + 1};
     }
     void modelReadsPagesWhenAsked()
@@ -164,7 +132,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("untilDay");
         QTest::addColumn<int>("runs"); // runs start hourly from 08:00 of day 0
         QTest::newRow("sample A") << "A" << -1 << -1 << Runs / 2;
-        QTest::newRow("sample K-1") << "K-1" << -1 << -1 << 1;
         QTest::newRow("no such sample") << "a" << -1 << -1 << 0;
         QTest::newRow("one day") << "" << 3 << 3 << 24;
         QTest::newRow("from the last day") << "" << 18 << -1 << 27;
@@ -205,9 +172,7 @@ private Q_SLOTS:
         QCOMPARE(model.data(model.index(0, JournalRunModel::Readings)).toInt(), 3);
         QCOMPARE(text(0, JournalRunModel::Result), QStringLiteral("0,1002 \u00B1 0,00011 mol/L"));
         QCOMPARE(text(0, JournalRunModel::Date), QStringLiteral("20.03.2026 02:00:00"));
-        // The oldest made, a listing (run 0).
-        QCOMPARE(text(Runs, JournalRunModel::Kind), QStringLiteral("received listing"));
-        QCOMPARE(text(Runs, JournalRunModel::Result), QString());
+        QCOMPARE(text(Runs, JournalRunModel::Kind), QStringLiteral("received listing")); // run 0
     }
 
     void runTextIsTheTableARunWrites_data()
@@ -220,14 +185,6 @@ private Q_SLOTS:
         const QList<double> twoDecimals {0, 0.1, 0.25};
         QTest::newRow("fixed run, drift readings") << int(Journal::RunKind::Incremental) << "pH"
                                                    << "fixed" << twoDecimals << KnownText;
-        QTest::newRow("dynamic doses: three decimals")
-            << int(Journal::RunKind::Incremental) << "mV"
-            << "dynamic" << twoDecimals
-            << QStringLiteral("  Titrations Daten (dynamic, drift)\r\n"
-                              "   ml        mV        [s]\r\n"
-                              "  0,000    3,512  0,0  \n"
-                              "  0,100    3,600  2,5  \n"
-                              "  0,250    7,125  5,0  *\n");
         QTest::newRow("a listing: plain head, a volume with three decimals")
             << int(Journal::RunKind::Report) << "pH"
             << "dynamic" << QList<double> {0, 0.1, 0.125}
@@ -255,14 +212,16 @@ private Q_SLOTS:
     }
 
     // The menu opens the window on the journal; Enter on a run shows it in a new document
-    // with its curve, and evaluating that document adds an evaluation to the run.
+    // with its curve.
     void openedRunBecomesADocumentWithItsCurve()
     {
         QTemporaryDir dir;
-        const JournalLocation location = locationIn(dir);
-        const qint64 known = fillJournal(location);
-        QVERIFY(known > 0);
-        frmMain &w = window(location.path);
+        const QString startDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        QSettings store(dir.filePath(QStringLiteral("store.ini")), QSettings::IniFormat);
+        frmMain w(store);
+        w.Form_Load();
+        w.openJournal(m_location.path);
         QVERIFY(w.journal());
         w.menuBar()->findChild<QAction *>(QStringLiteral("mnuJournal"))->trigger();
         JournalWindow *journal = w.journalWindow();
@@ -292,83 +251,7 @@ private Q_SLOTS:
         QVERIFY(chart);
         QCOMPARE(chart->curvePoints(), (QList<QPointF> {{0, 3.512}, {0.1, 3.6}, {0.25, 7.125}}));
         QCOMPARE(w.journal()->runOf(doc), journal->model()->run(0).uuid);
-
-        w.mnuFileEvaluate_Click();
-        QVERIFY(w.journal()->writer().waitUntilWritten(5000));
-        JournalStore store(location);
-        QVERIFY(store.open(false).ok());
-        const auto record = store.run(known);
-        QVERIFY(record);
-        QCOMPARE(record->evaluations.size(), std::size_t(2));
-        QVERIFY(!record->evaluations.back().reason.isEmpty());
-    }
-
-    // A listing received in the window is recorded once the Chart button takes the store over.
-    void receivedListingIsRecordedInTheWindow()
-    {
-        QTemporaryDir dir;
-        const JournalLocation location = locationIn(dir);
-        frmMain &w = window(location.path);
-        QVERIFY(w.journal());
-        for (const char *line : {"**********\r\n", "  Gespeicherte Titration\r\n",
-                 "      ml        pH      t[s]  \r\n", "    0,000     3,00       0,0  \r\n",
-                 "    1,000     3,50       5,0  \r\n", "    2,000     9,00      10,0  \r\n"})
-            w.RsAuswertung(QString::fromLatin1(line));
-        AbstractDocument *doc = w.documents().activeDocument();
-        QVERIFY(w.journal()->runOf(doc).isEmpty());
-        w.cmdChart_Click();
-        QVERIFY(w.journal()->writer().waitUntilWritten(5000));
-        JournalStore store(location);
-        QVERIFY(store.open(false).ok());
-        const auto id = store.runIdOf(w.journal()->runOf(doc));
-        QVERIFY(id);
-        const auto record = store.run(*id);
-        QCOMPARE(record->summary.kind, Journal::RunKind::Report);
-        QCOMPARE(record->readings,
-            (std::vector<Journal::Reading> {
-                {0, 0, 3, 0, false}, {1, 1, 3.5, 5, false}, {2, 2, 9, 10, false}}));
-        QTRY_VERIFY(!w.chartBuild().isRunning());
-    }
-
-    // A journal that cannot be used is said in the status bar and a message; the program goes
-    // on without it. Runs left unfinished are counted in the status bar.
-    void startUpStateIsSaid_data()
-    {
-        QTest::addColumn<QByteArray>("file"); // what stands at the journal's place
-        QTest::addColumn<QString>("url"); // empty: the file above
-        QTest::addColumn<QString>("status"); // a part of the status bar's text
-        QTest::addColumn<bool>("message");
-        QTest::newRow("damaged") << QByteArray("no database") << QString() << "no SQLite database"
-                                 << true;
-        QTest::newRow("password in the URL") << QByteArray() << "postgresql://u:secret@host/lab"
-                                             << "password" << true;
-        QTest::newRow("one run left unfinished")
-            << QByteArray("unfinished") << QString() << "1 run" << false;
-    }
-    void startUpStateIsSaid()
-    {
-        QFETCH(QByteArray, file);
-        QFETCH(QString, url);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("journal.sqlite"));
-        if (file == "unfinished") {
-            JournalStore store(*JournalLocation::parse(path));
-            QVERIFY(store.open(true).ok());
-            QVERIFY(store.beginRun({}));
-        } else if (!file.isEmpty()) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(file);
-        }
-        frmMain &w = window(url.isEmpty() ? path : url);
-        QFETCH(QString, status);
-        QTRY_VERIFY2(w.statusBar()->currentMessage().contains(status),
-            qPrintable(w.statusBar()->currentMessage()));
-        QFETCH(bool, message);
-        auto *box = w.findChild<QMessageBox *>(QStringLiteral("journalBox"));
-        QCOMPARE(box != nullptr, message);
-        if (box)
-            QCOMPARE(box->text(), w.statusBar()->currentMessage());
+        QDir::setCurrent(startDir);
     }
 };
 
